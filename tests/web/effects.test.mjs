@@ -310,8 +310,10 @@ describe('effects on an exported page', { skip: skip || false }, () => {
             await p.waitForFunction(() => window.played.some((s) => s.src.endsWith('tone.ogg') && s.element.currentTime > 0.2),
                 undefined, { timeout: 40000 });
             await act(p, 'move', 'quiet');
+            // Two clicks on one spot within the system's double-click time are a double click,
+            // whose second click never runs the click's effects: WebKit counts them itself.
+            await p.waitForTimeout(1000);
             await act(p, 'click', 'sound');
-            // The second start is recorded when the runtime gets to it, not with the click.
             await p.waitForFunction(() => window.played.filter((s) => s.src.endsWith('/VLM/tone.ogg')).length >= 2,
                 undefined, { timeout: 40000 });
             const plays = await p.evaluate(() => {
