@@ -109,7 +109,7 @@ void AddAreaToolVerbs(CLI::App& app, Context& context) {
     AddSelectObject(app, context);
 }
 
-const Registrar registrar(AddAreaToolVerbs);
+const Registrar areaToolVerbs(AddAreaToolVerbs);
 
 }  // namespace
 

@@ -274,7 +274,7 @@ void AddCanvasVerbs(CLI::App& app, Context& context) {
     AddView(app, context);
 }
 
-const Registrar registrar(AddCanvasVerbs);
+const Registrar canvasVerbs(AddCanvasVerbs);
 
 }  // namespace
 

@@ -172,7 +172,7 @@ void AddExportVerbs(CLI::App& app, Context& context) {
     AddMapText(app, context);
 }
 
-const Registrar registrar(AddExportVerbs);
+const Registrar exportVerbs(AddExportVerbs);
 
 }  // namespace
 

@@ -82,7 +82,7 @@ void AddShapeVerbs(CLI::App& app, Context& context) {
     AddImportShapes(app, context);
 }
 
-const Registrar registrar(AddShapeVerbs);
+const Registrar shapeVerbs(AddShapeVerbs);
 
 }  // namespace
 

@@ -409,7 +409,7 @@ void AddStoreVerbs(CLI::App& app, Context& context) {
     AddInfo(app, context);
 }
 
-const Registrar registrar(AddStoreVerbs);
+const Registrar storeVerbs(AddStoreVerbs);
 
 }  // namespace
 
