@@ -35,14 +35,16 @@ struct GridCase {
     int height;
     double linkChance;      // how many links have capacity
     double terminalChance;  // how many cells have a link to a terminal
-    bool integral;          // small whole capacities, so that many cuts tie
+    bool integral;          // small whole capacities, so that many cuts tie; else fractions
 };
 
 Grid RandomGrid(const GridCase& c, std::mt19937& random) {
     Grid grid{c.width, c.height, {}, {}};
     std::uniform_real_distribution<double> unit(0, 1);
     const auto capacity = [&] {
-        return c.integral ? static_cast<double>(1 + random() % 5) : 0.01 + 10 * unit(random);
+        // Fractions of a power of two: sums and differences stay exact, so ties stay ties.
+        return c.integral ? static_cast<double>(1 + random() % 5)
+                          : std::ldexp(static_cast<double>(1 + random() % 640), -6);
     };
     grid.links.assign(static_cast<std::size_t>(Grid::kLater) * c.width * c.height, 0);
     grid.terminals.assign(static_cast<std::size_t>(c.width) * c.height, 0);
@@ -201,55 +203,55 @@ INSTANTIATE_TEST_SUITE_P(Grids, SmallGridMaxFlow,
                              return info.param.name;
                          });
 
-// Grids too large to try every cut: the cut's value is that of OpenCV's general graph given
-// the same links, cut after the same terminal changes.
-TEST(GridMaxFlow, LargeGridsCutAsTheGeneralGraphDoes) {
+// The maximum flow of OpenCV's general graph with the grid's links, found afresh.
+double GeneralMaximumFlow(const Grid& grid) {
+    cv::detail::GCGraph<double> general(static_cast<unsigned>(grid.terminals.size()),
+                                        static_cast<unsigned>(grid.links.size()));
+    for (std::size_t cell = 0; cell < grid.terminals.size(); ++cell) {
+        general.addVtx();
+    }
+    for (int y = 0; y < grid.height; ++y) {
+        for (int x = 0; x < grid.width; ++x) {
+            const int cell = grid.Cell(x, y);
+            for (int d = 0; d < Grid::kLater; ++d) {
+                const int direction = GridMaxFlow::kDirections - Grid::kLater + d;
+                const double capacity = grid.links[Grid::kLater * cell + d];
+                if (capacity > 0) {
+                    general.addEdges(
+                        cell,
+                        grid.Cell(x + GridMaxFlow::kDx[direction], y + GridMaxFlow::kDy[direction]),
+                        capacity, capacity);
+                }
+            }
+            const double terminal = grid.terminals[cell];
+            general.addTermWeights(cell, std::max(terminal, 0.0), std::max(-terminal, 0.0));
+        }
+    }
+    return general.maxFlow();
+}
+
+// Grids too large to try every cut: the cut's value is the maximum flow of OpenCV's general
+// graph, found afresh after each change (its labels of cells that neither tree reaches are
+// those of an earlier solve, no minimum cut after a change).
+TEST(GridMaxFlow, LargeGridsCutAtTheMaximumFlow) {
     const GridCase cases[] = {{"Dense", 60, 45, 1, 0.5, false},
                               {"Ties", 50, 50, 0.95, 0.3, true},
                               {"Sparse", 40, 70, 0.5, 0.5, false}};
     for (const GridCase& c : cases) {
-        std::mt19937 random(7);
-        Grid grid = RandomGrid(c, random);
-        GridMaxFlow flow = FlowOf(grid);
-        cv::detail::GCGraph<double> general(static_cast<unsigned>(grid.terminals.size()),
-                                            static_cast<unsigned>(grid.links.size()));
-        for (std::size_t cell = 0; cell < grid.terminals.size(); ++cell) {
-            general.addVtx();
-        }
-        for (int y = 0; y < grid.height; ++y) {
-            for (int x = 0; x < grid.width; ++x) {
-                const int cell = grid.Cell(x, y);
-                for (int d = 0; d < Grid::kLater; ++d) {
-                    const int direction = GridMaxFlow::kDirections - Grid::kLater + d;
-                    const double capacity = grid.links[Grid::kLater * cell + d];
-                    if (capacity > 0) {
-                        const int neighbour = grid.Cell(x + GridMaxFlow::kDx[direction],
-                                                        y + GridMaxFlow::kDy[direction]);
-                        general.addEdges(cell, neighbour, capacity, capacity);
-                    }
+        for (int seed = 0; seed < 3; ++seed) {
+            std::mt19937 random(seed);
+            Grid grid = RandomGrid(c, random);
+            GridMaxFlow flow = FlowOf(grid);
+            for (int solve = 0; solve < kSolves; ++solve) {
+                SCOPED_TRACE(::testing::Message()
+                             << c.name << ", seed " << seed << ", solve " << solve);
+                if (solve > 0) {
+                    ChangeTerminals(grid, flow, TerminalChanges(grid, c.integral, random));
                 }
-                const double terminal = grid.terminals[cell];
-                general.addTermWeights(cell, std::max(terminal, 0.0), std::max(-terminal, 0.0));
+                flow.Solve();
+                const double value = GeneralMaximumFlow(grid);
+                EXPECT_NEAR(CutValue(grid, SourceSide(grid, flow)), value, 1e-9 * value);
             }
-        }
-        for (int solve = 0; solve < kSolves; ++solve) {
-            SCOPED_TRACE(::testing::Message() << c.name << ", solve " << solve);
-            if (solve > 0) {
-                const std::vector<double> changes = TerminalChanges(grid, c.integral, random);
-                ChangeTerminals(grid, flow, changes);
-                for (std::size_t cell = 0; cell < changes.size(); ++cell) {
-                    general.addTermWeights(static_cast<int>(cell), std::max(changes[cell], 0.0),
-                                           std::max(-changes[cell], 0.0));
-                }
-            }
-            flow.Solve();
-            general.maxFlow();
-            std::vector<bool> theirs(grid.terminals.size());
-            for (std::size_t cell = 0; cell < theirs.size(); ++cell) {
-                theirs[cell] = general.inSourceSegment(static_cast<int>(cell));
-            }
-            const double value = CutValue(grid, theirs);
-            EXPECT_NEAR(CutValue(grid, SourceSide(grid, flow)), value, 1e-9 * value);
         }
     }
 }

@@ -18,6 +18,7 @@ GridMaxFlow::GridMaxFlow(int width, int height) : m_stride(width + 2) {
     m_stamp.assign(cells, 0);
     m_distance.assign(cells, 0);
     m_next.assign(cells, kUnqueued);
+    m_changed.assign(cells, 0);
 }
 
 void GridMaxFlow::SetLink(int cell, int direction, double capacity) {
@@ -39,32 +40,87 @@ void GridMaxFlow::Activate(int cell) {
 }
 
 void GridMaxFlow::Solve() {
-    // Every cell linked to a terminal starts a tree of its own; the rest are free.
-    m_first = -1;
-    m_last = -1;
-    m_time = 0;
-    for (std::size_t cell = 0; cell < m_terminal.size(); ++cell) {
-        m_next[cell] = kUnqueued;
-        m_stamp[cell] = 0;
-        if (m_terminal[cell] != 0) {
-            m_parent[cell] = kTerminal;
-            m_tree[cell] = m_terminal[cell] < 0 ? kSinkTree : kSourceTree;
-            m_distance[cell] = 1;
-            Activate(static_cast<int>(cell));
-        } else {
-            m_parent[cell] = kFree;
-        }
+    if (m_solved) {
+        MendTrees();
+    } else {
+        PlantTrees();
+        m_solved = true;
     }
     int from = 0;
     int direction = 0;
     while (Grow(from, direction)) {
         Augment(from, direction);
-        ++m_time;
-        while (!m_orphans.empty()) {
-            const int orphan = m_orphans.back();
-            m_orphans.pop_back();
-            Adopt(orphan);
+        AdoptOrphans();
+    }
+}
+
+void GridMaxFlow::PlantTrees() {
+    // Every cell linked to a terminal starts a tree of its own; the rest are free.
+    for (std::size_t cell = 0; cell < m_terminal.size(); ++cell) {
+        if (m_terminal[cell] != 0) {
+            m_parent[cell] = kTerminal;
+            m_tree[cell] = m_terminal[cell] < 0 ? kSinkTree : kSourceTree;
+            m_distance[cell] = 1;
+            Activate(static_cast<int>(cell));
         }
+    }
+}
+
+void GridMaxFlow::MendTrees() {
+    // The last solve's trees hold but where a cell's terminal link changed. A cell linked to a
+    // terminal becomes a root of the terminal's tree, active if it moved there (from the other
+    // tree or from none), for the trees may meet at it now. A root left without a link is an
+    // orphan.
+    ++m_time;
+    m_moved.clear();
+    for (const int cell : m_changedCells) {
+        m_changed[cell] = 0;
+        const double terminal = m_terminal[cell];
+        if (terminal == 0) {
+            if (m_parent[cell] == kTerminal) {
+                MakeOrphan(cell);
+            }
+            continue;
+        }
+        const std::uint8_t tree = terminal < 0 ? kSinkTree : kSourceTree;
+        const bool moved = m_parent[cell] == kFree || m_tree[cell] != tree;
+        m_tree[cell] = tree;
+        m_parent[cell] = kTerminal;
+        m_stamp[cell] = m_time;
+        m_distance[cell] = 1;
+        if (moved) {
+            m_moved.push_back(cell);
+            Activate(cell);
+        }
+    }
+    m_changedCells.clear();
+    // A moved cell's neighbours in the other tree are orphans if they were its children, and
+    // active if the link between them is open: the path found over it may leave the moved cell
+    // free, and the neighbour, adopted or not, must look for the trees' meeting again.
+    for (const int cell : m_moved) {
+        const std::uint8_t tree = m_tree[cell];
+        for (int d = 0; d < kDirections; ++d) {
+            const int u = cell + m_offset[d];
+            if (m_parent[u] == kFree || m_tree[u] == tree) {
+                continue;
+            }
+            if (m_parent[u] == kDirections - 1 - d) {
+                MakeOrphan(u);
+            }
+            if ((tree == kSourceTree ? Out(cell, d) : In(cell, d)) != 0) {
+                Activate(u);
+            }
+        }
+    }
+    AdoptOrphans();
+}
+
+void GridMaxFlow::AdoptOrphans() {
+    ++m_time;
+    while (!m_orphans.empty()) {
+        const int orphan = m_orphans.back();
+        m_orphans.pop_back();
+        Adopt(orphan);
     }
 }
 
@@ -125,33 +181,29 @@ void GridMaxFlow::Augment(int from, int direction) {
 
     Out(from, direction) -= bottleneck;
     In(from, direction) += bottleneck;
-    const auto orphan = [&](int cell) {
-        m_parent[cell] = kOrphan;
-        m_orphans.push_back(cell);
-    };
     int cell = from;
     for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
         Out(cell, p) += bottleneck;
         const int next = cell + m_offset[p];
         if ((In(cell, p) -= bottleneck) == 0) {
-            orphan(cell);
+            MakeOrphan(cell);
         }
         cell = next;
     }
     if ((m_terminal[cell] -= bottleneck) == 0) {
-        orphan(cell);
+        MakeOrphan(cell);
     }
     cell = to;
     for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
         In(cell, p) += bottleneck;
         const int next = cell + m_offset[p];
         if ((Out(cell, p) -= bottleneck) == 0) {
-            orphan(cell);
+            MakeOrphan(cell);
         }
         cell = next;
     }
     if ((m_terminal[cell] += bottleneck) == 0) {
-        orphan(cell);
+        MakeOrphan(cell);
     }
 }
 
@@ -224,8 +276,7 @@ void GridMaxFlow::Adopt(int orphan) {
             Activate(u);
         }
         if (p == kDirections - 1 - d) {
-            m_parent[u] = kOrphan;
-            m_orphans.push_back(u);
+            MakeOrphan(u);
         }
     }
 }

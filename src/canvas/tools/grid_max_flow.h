@@ -29,9 +29,16 @@ public:
 
     // Adds capacity from the source (positive) or towards the sink (negative) to the cell's
     // link with the terminals. Only the difference of its two links matters to the cut.
-    void AddTerminal(int cell, double towardsSource) { m_terminal[cell] += towardsSource; }
+    void AddTerminal(int cell, double towardsSource) {
+        m_terminal[cell] += towardsSource;
+        if (m_solved && m_changed[cell] == 0) {
+            m_changed[cell] = 1;
+            m_changedCells.push_back(cell);
+        }
+    }
 
-    // Pushes as much more flow as the residual graph takes.
+    // Pushes as much more flow as the residual graph takes. A later solve keeps the search
+    // trees of the last one and mends them only where the links to the terminals changed.
     void Solve();
 
     // Whether the cell is on the source's side of the last solve's minimum cut: whether the
@@ -56,6 +63,13 @@ private:
     }
 
     void Activate(int cell);
+    void MakeOrphan(int cell) {
+        m_parent[cell] = kOrphan;
+        m_orphans.push_back(cell);
+    }
+    void PlantTrees();
+    void MendTrees();
+    void AdoptOrphans();
     // Grows the trees until a link joins them; returns false when none can.
     bool Grow(int& from, int& direction);
     // Sends the path's bottleneck from the source tree's cell over direction to the sink's.
@@ -76,6 +90,10 @@ private:
     int m_last = -1;
     int m_time = 0;
     std::vector<int> m_orphans;
+    bool m_solved = false;
+    std::vector<std::uint8_t> m_changed;  // whether the cell's terminal link changed since
+    std::vector<int> m_changedCells;      // the last solve, and those cells
+    std::vector<int> m_moved;             // cells whose tree changed
 };
 
 }  // namespace velmora
