@@ -55,6 +55,21 @@ void GridMaxFlow::Solve() {
 }
 
 void GridMaxFlow::PlantTrees() {
+    // First the paths of one link, from a cell linked to the source to a neighbour linked to
+    // the sink, without the trees' upkeep: most of the first flow takes them.
+    for (std::size_t i = 0; i < m_terminal.size(); ++i) {
+        const int cell = static_cast<int>(i);
+        for (int d = 0; d < kDirections && m_terminal[cell] > 0; ++d) {
+            const int u = cell + m_offset[d];
+            if (m_terminal[u] < 0 && Out(cell, d) > 0) {
+                const double flow = std::min({m_terminal[cell], -m_terminal[u], Out(cell, d)});
+                Out(cell, d) -= flow;
+                In(cell, d) += flow;
+                m_terminal[cell] -= flow;
+                m_terminal[u] += flow;
+            }
+        }
+    }
     // Every cell linked to a terminal starts a tree of its own; the rest are free.
     for (std::size_t cell = 0; cell < m_terminal.size(); ++cell) {
         if (m_terminal[cell] != 0) {
@@ -117,11 +132,10 @@ void GridMaxFlow::MendTrees() {
 
 void GridMaxFlow::AdoptOrphans() {
     ++m_time;
-    while (!m_orphans.empty()) {
-        const int orphan = m_orphans.back();
-        m_orphans.pop_back();
-        Adopt(orphan);
+    for (std::size_t i = 0; i < m_orphans.size(); ++i) {
+        Adopt(m_orphans[i]);
     }
+    m_orphans.clear();
 }
 
 bool GridMaxFlow::Grow(int& from, int& direction) {
