@@ -232,25 +232,32 @@ double GeneralMaximumFlow(const Grid& grid) {
 
 // Grids too large to try every cut: the cut's value is the maximum flow of OpenCV's general
 // graph, found afresh after each change (its labels of cells that neither tree reaches are
-// those of an earlier solve, no minimum cut after a change).
-TEST(GridMaxFlow, LargeGridsCutAtTheMaximumFlow) {
-    const GridCase cases[] = {{"Dense", 60, 45, 1, 0.5, false},
-                              {"Ties", 50, 50, 0.95, 0.3, true},
+// those of an earlier solve, no minimum cut after a change). Solved in halves on two cores
+// first, the grid has the same least minimum cut.
+TEST(GridMaxFlow, LargeGridsCutAtTheMaximumFlowWholeOrInHalves) {
+    const GridCase cases[] = {{"Dense", 45, 66, 1, 0.5, false},
+                              {"Ties", 50, 80, 0.95, 0.3, true},
                               {"Sparse", 40, 70, 0.5, 0.5, false}};
     for (const GridCase& c : cases) {
         for (int seed = 0; seed < 3; ++seed) {
             std::mt19937 random(seed);
             Grid grid = RandomGrid(c, random);
-            GridMaxFlow flow = FlowOf(grid);
+            GridMaxFlow whole = FlowOf(grid);
+            GridMaxFlow halves = FlowOf(grid);
             for (int solve = 0; solve < kSolves; ++solve) {
                 SCOPED_TRACE(::testing::Message()
                              << c.name << ", seed " << seed << ", solve " << solve);
                 if (solve > 0) {
-                    ChangeTerminals(grid, flow, TerminalChanges(grid, c.integral, random));
+                    const std::vector<double> changes = TerminalChanges(grid, c.integral, random);
+                    Grid unchanged = grid;
+                    ChangeTerminals(grid, whole, changes);
+                    ChangeTerminals(unchanged, halves, changes);
                 }
-                flow.Solve();
+                whole.Solve();
+                halves.Solve(true);
                 const double value = GeneralMaximumFlow(grid);
-                EXPECT_NEAR(CutValue(grid, SourceSide(grid, flow)), value, 1e-9 * value);
+                EXPECT_NEAR(CutValue(grid, SourceSide(grid, whole)), value, 1e-9 * value);
+                EXPECT_EQ(SourceSide(grid, halves), SourceSide(grid, whole));
             }
         }
     }

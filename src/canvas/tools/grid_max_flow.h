@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace velmora {
@@ -39,7 +40,9 @@ public:
 
     // Pushes as much more flow as the residual graph takes. A later solve keeps the search
     // trees of the last one and mends them only where the links to the terminals changed.
-    void Solve();
+    // In halves, the grid's upper and lower halves are solved first on two cores; the cut is
+    // the same (the least minimum cut, whichever the maximum flow).
+    void Solve(bool inHalves = false);
 
     // Whether the cell is on the source's side of the last solve's minimum cut: whether the
     // source still reaches it through links with capacity left.
@@ -56,26 +59,42 @@ private:
     static constexpr std::uint8_t kSinkTree = 1;
     static constexpr int kUnqueued = 0;  // the grid's corner, outside it, is never queued
 
+    static constexpr int kLeastHalfRows = 32;  // fewer, and halves are not worth the threads
+
+    // The active cells of a search in order, its clock for the distances, and its orphans.
+    // Halves solved at once each have their own.
+    struct Search {
+        int first = -1;
+        int last = -1;
+        int time = 0;
+        std::vector<int> orphans;
+    };
+
     // The residual capacity from cell in direction, and from its neighbour back.
     double& Out(int cell, int direction) { return m_capacity[kDirections * cell + direction]; }
     double& In(int cell, int direction) {
         return m_capacity[kDirections * (cell + m_offset[direction]) + kDirections - 1 - direction];
     }
 
-    void Activate(int cell);
-    void MakeOrphan(int cell) {
+    void Activate(Search& search, int cell);
+    void MakeOrphan(Search& search, int cell) {
         m_parent[cell] = kOrphan;
-        m_orphans.push_back(cell);
+        search.orphans.push_back(cell);
     }
-    void PlantTrees();
-    void MendTrees();
-    void AdoptOrphans();
+    // Starts the trees of the rows top to bottom (not included) for a first solve.
+    void PlantTrees(Search& search, int top, int bottom);
+    void MendTrees(Search& search, const std::vector<int>& changed);
+    void Run(Search& search);
     // Grows the trees until a link joins them; returns false when none can.
-    bool Grow(int& from, int& direction);
+    bool Grow(Search& search, int& from, int& direction);
     // Sends the path's bottleneck from the source tree's cell over direction to the sink's.
-    void Augment(int from, int direction);
-    void Adopt(int orphan);
+    void Augment(Search& search, int from, int direction);
+    void AdoptOrphans(Search& search);
+    void Adopt(Search& search, int orphan);
+    void Finish(std::initializer_list<const Search*> searches);
 
+    int m_width;
+    int m_height;
     int m_stride;
     std::array<int, kDirections> m_offset{};
     // Per cell, with a frame of cells outside the grid that no link reaches.
@@ -86,14 +105,10 @@ private:
     std::vector<int> m_stamp;     // when the distance was last known
     std::vector<int> m_distance;  // links to the tree's terminal
     std::vector<int> m_next;      // the next active cell, itself for the last, kUnqueued
-    int m_first = -1;
-    int m_last = -1;
-    int m_time = 0;
-    std::vector<int> m_orphans;
+    int m_time = 0;               // the latest of the searches' clocks
     bool m_solved = false;
     std::vector<std::uint8_t> m_changed;  // whether the cell's terminal link changed since
     std::vector<int> m_changedCells;      // the last solve, and those cells
-    std::vector<int> m_moved;             // cells whose tree changed
 };
 
 }  // namespace velmora

@@ -208,7 +208,7 @@ void ObjectGraphCut::Cut(cv::Mat& mask, const ColourMixture& background,
         oldBackground = asBackground;
         oldObject = asObject;
     }
-    m_graph.Solve();
+    m_graph.Solve(onAllCores);
     for (int y = 0; y < rows; ++y) {
         std::uint8_t* labels = mask.ptr<std::uint8_t>(y);
         const int* node = m_node.data() + static_cast<std::size_t>(y) * cols;

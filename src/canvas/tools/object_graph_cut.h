@@ -26,8 +26,8 @@ public:
     ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask, const CutSmoothness& smoothness);
 
     // Relabels the unsure pixels of mask, which are those of the mask the graph was built from,
-    // by a minimum cut with these colour models; the pixels' costs are found on all cores when
-    // asked (not when the caller already keeps them busy).
+    // by a minimum cut with these colour models; the pixels' costs and the cut (in halves) are
+    // found on all cores when asked (not when the caller already keeps them busy).
     void Cut(cv::Mat& mask, const ColourMixture& background, const ColourMixture& object,
              bool onAllCores = false);
 
