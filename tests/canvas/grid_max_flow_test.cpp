@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct GridCase {
     double terminalChance;  // how many cells have a link to a terminal
     bool integral;          // small whole capacities, so that many cuts tie; else fractions
 };
+
+void PrintTo(const GridCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 Grid RandomGrid(const GridCase& c, std::mt19937& random) {
     Grid grid{c.width, c.height, {}, {}};
