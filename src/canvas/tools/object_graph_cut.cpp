@@ -7,6 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
@@ -33,14 +35,18 @@ double Cost(const ColourMixture& model, const std::uint8_t* bgr) {
 // neighbouring pixels often share a colour, and a cost takes five exps and a log.
 class ColourCosts {
 public:
-    ColourCosts(const ColourMixture& background, const ColourMixture& object)
-        : m_background(background), m_object(object), m_entries(kEntries) {}
+    // Keeps 2^bits colours.
+    ColourCosts(const ColourMixture& background, const ColourMixture& object, int bits)
+        : m_background(background),
+          m_object(object),
+          m_shift(32 - bits),
+          m_entries(std::size_t{1} << bits) {}
 
     // Writes the colour's cost as background and as the object to out[0] and out[1].
     void Of(const std::uint8_t* bgr, double* out) {
         const std::uint32_t colour = (static_cast<std::uint32_t>(bgr[0]) << 16) |
                                      (static_cast<std::uint32_t>(bgr[1]) << 8) | bgr[2];
-        Entry& entry = m_entries[(colour * 2654435761u) >> (32 - kBits)];
+        Entry& entry = m_entries[(colour * 2654435761u) >> m_shift];
         if (entry.key != colour + 1) {
             entry.key = colour + 1;
             entry.asBackground = Cost(m_background, bgr);
@@ -51,8 +57,6 @@ public:
     }
 
 private:
-    static constexpr int kBits = 14;
-    static constexpr std::size_t kEntries = std::size_t{1} << kBits;
     struct Entry {
         std::uint32_t key = 0;  // the colour + 1, 0 for none
         double asBackground = 0;
@@ -60,7 +64,38 @@ private:
     };
     const ColourMixture& m_background;
     const ColourMixture& m_object;
+    int m_shift;
     std::vector<Entry> m_entries;
+};
+
+// Colour costs for the row bands of one cut, each band taking one not in use: a core's kept
+// colours serve all the bands it does in turn.
+class ColourCostsPool {
+public:
+    ColourCostsPool(const ColourMixture& background, const ColourMixture& object)
+        : m_background(background), m_object(object) {}
+
+    std::unique_ptr<ColourCosts> Take() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) {
+            return std::make_unique<ColourCosts>(m_background, m_object, kPooledBits);
+        }
+        std::unique_ptr<ColourCosts> costs = std::move(m_free.back());
+        m_free.pop_back();
+        return costs;
+    }
+
+    void Give(std::unique_ptr<ColourCosts> costs) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(costs));
+    }
+
+private:
+    static constexpr int kPooledBits = 16;
+    const ColourMixture& m_background;
+    const ColourMixture& m_object;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<ColourCosts>> m_free;
 };
 
 // exp(-contrast * squared colour distance) of two neighbours, found once for each of the
@@ -91,6 +126,7 @@ private:
 };
 
 constexpr int kCostBands = 16;  // row bands of the costs, shared out over the cores
+constexpr int kCostBits = 14;   // 2^this colours' costs kept by a cut on one core
 
 }  // namespace
 
@@ -173,8 +209,7 @@ void ObjectGraphCut::Cut(cv::Mat& mask, const ColourMixture& background,
     const int cols = m_image.cols;
     // The costs of each row band's pixels, on all cores when asked, then the changes of the
     // links to the terminals in order.
-    const auto costsOf = [&](int top, int bottom) {
-        ColourCosts costs(background, object);
+    const auto costsOf = [&](ColourCosts& costs, int top, int bottom) {
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* colour = m_image.ptr<std::uint8_t>(y);
             const int* node = m_node.data() + static_cast<std::size_t>(y) * cols;
@@ -186,16 +221,20 @@ void ObjectGraphCut::Cut(cv::Mat& mask, const ColourMixture& background,
         }
     };
     if (onAllCores) {
+        ColourCostsPool pool(background, object);
         const int bands = std::min(rows, kCostBands);
         ForEachItemInParallel(
             static_cast<std::size_t>(bands),
             [&](std::size_t band) {
-                costsOf(static_cast<int>(band) * rows / bands,
+                std::unique_ptr<ColourCosts> costs = pool.Take();
+                costsOf(*costs, static_cast<int>(band) * rows / bands,
                         static_cast<int>(band + 1) * rows / bands);
+                pool.Give(std::move(costs));
             },
             [] {});
     } else {
-        costsOf(0, rows);
+        ColourCosts costs(background, object, kCostBits);
+        costsOf(costs, 0, rows);
     }
     for (std::size_t n = 0; n < m_cell.size(); ++n) {
         const double asBackground = m_next[2 * n];
