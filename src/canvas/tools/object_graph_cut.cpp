@@ -7,10 +7,11 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/detail/gcgraph.hpp>
 
 #include "canvas/tools/parallel_items.h"
 
@@ -34,14 +35,18 @@ double Cost(const ColourMixture& model, const std::uint8_t* bgr) {
 // neighbouring pixels often share a colour, and a cost takes five exps and a log.
 class ColourCosts {
 public:
-    ColourCosts(const ColourMixture& background, const ColourMixture& object)
-        : m_background(background), m_object(object), m_entries(kEntries) {}
+    // Keeps 2^bits colours.
+    ColourCosts(const ColourMixture& background, const ColourMixture& object, int bits)
+        : m_background(background),
+          m_object(object),
+          m_shift(32 - bits),
+          m_entries(std::size_t{1} << bits) {}
 
     // Writes the colour's cost as background and as the object to out[0] and out[1].
     void Of(const std::uint8_t* bgr, double* out) {
         const std::uint32_t colour = (static_cast<std::uint32_t>(bgr[0]) << 16) |
                                      (static_cast<std::uint32_t>(bgr[1]) << 8) | bgr[2];
-        Entry& entry = m_entries[(colour * 2654435761u) >> (32 - kBits)];
+        Entry& entry = m_entries[(colour * 2654435761u) >> m_shift];
         if (entry.key != colour + 1) {
             entry.key = colour + 1;
             entry.asBackground = Cost(m_background, bgr);
@@ -52,8 +57,6 @@ public:
     }
 
 private:
-    static constexpr int kBits = 14;
-    static constexpr std::size_t kEntries = std::size_t{1} << kBits;
     struct Entry {
         std::uint32_t key = 0;  // the colour + 1, 0 for none
         double asBackground = 0;
@@ -61,7 +64,38 @@ private:
     };
     const ColourMixture& m_background;
     const ColourMixture& m_object;
+    int m_shift;
     std::vector<Entry> m_entries;
+};
+
+// Colour costs for the row bands of one cut, each band taking one not in use: a core's kept
+// colours serve all the bands it does in turn.
+class ColourCostsPool {
+public:
+    ColourCostsPool(const ColourMixture& background, const ColourMixture& object)
+        : m_background(background), m_object(object) {}
+
+    std::unique_ptr<ColourCosts> Take() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) {
+            return std::make_unique<ColourCosts>(m_background, m_object, kPooledBits);
+        }
+        std::unique_ptr<ColourCosts> costs = std::move(m_free.back());
+        m_free.pop_back();
+        return costs;
+    }
+
+    void Give(std::unique_ptr<ColourCosts> costs) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(std::move(costs));
+    }
+
+private:
+    static constexpr int kPooledBits = 16;
+    const ColourMixture& m_background;
+    const ColourMixture& m_object;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<ColourCosts>> m_free;
 };
 
 // exp(-contrast * squared colour distance) of two neighbours, found once for each of the
@@ -92,12 +126,15 @@ private:
 };
 
 constexpr int kCostBands = 16;  // row bands of the costs, shared out over the cores
+constexpr int kCostBits = 14;   // 2^this colours' costs kept by a cut on one core
 
 }  // namespace
 
 ObjectGraphCut::ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask,
                                const CutSmoothness& smoothness)
-    : m_image(image), m_node(static_cast<std::size_t>(image.rows) * image.cols, -1) {
+    : m_image(image),
+      m_node(static_cast<std::size_t>(image.rows) * image.cols, -1),
+      m_graph(image.cols, image.rows) {
     const int rows = image.rows;
     const int cols = image.cols;
     // Only the unsure pixels are nodes: the pin outweighs all eight edges of a pixel (9 * 50
@@ -109,23 +146,19 @@ ObjectGraphCut::ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask,
         for (int x = 0; x < cols; ++x) {
             if (labels[x] == cv::GC_PR_BGD || labels[x] == cv::GC_PR_FGD) {
                 m_node[static_cast<std::size_t>(y) * cols + x] = nodes++;
+                m_cell.push_back(m_graph.Cell(x, y));
             }
         }
     }
     if (nodes == 0) {
         return;
     }
-    m_graph.create(static_cast<unsigned>(nodes), static_cast<unsigned>(8 * nodes));
-    for (int n = 0; n < nodes; ++n) {
-        m_graph.addVtx();
-    }
-    m_leaning.assign(static_cast<std::size_t>(nodes), 0);
     EdgeLikeness likeness(smoothness.contrast);
     const double straight = smoothness.smoothness;
     const double diagonal = smoothness.smoothness / std::sqrt(2.0);
-    // The link between pixel index and an earlier neighbour.
-    const auto link = [&](int index, int neighbour, double scale, const std::uint8_t* a,
-                          const std::uint8_t* b) {
+    // The link between pixel index and an earlier neighbour in direction.
+    const auto link = [&](int index, int neighbour, int direction, double scale,
+                          const std::uint8_t* a, const std::uint8_t* b) {
         const int from = m_node[index];
         const int to = m_node[neighbour];
         if (from < 0 && to < 0) {
@@ -133,15 +166,13 @@ ObjectGraphCut::ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask,
         }
         const double w = scale * likeness.Of(a, b);
         if (from >= 0 && to >= 0) {
-            m_graph.addEdges(from, to, w, w);
-            m_edges = true;
+            m_graph.SetLink(m_cell[from], direction, w);
             return;
         }
         const int unsure = from >= 0 ? from : to;
         const int sure = from >= 0 ? neighbour : index;
         const bool sureIsObject = (mask.ptr<std::uint8_t>(sure / cols)[sure % cols] & 1) != 0;
-        m_graph.addTermWeights(unsure, sureIsObject ? w : 0, sureIsObject ? 0 : w);
-        m_leaning[unsure] += sureIsObject ? w : -w;
+        m_graph.AddTerminal(m_cell[unsure], sureIsObject ? w : -w);
     };
     for (int y = 0; y < rows; ++y) {
         const std::uint8_t* row = image.ptr<std::uint8_t>(y);
@@ -151,17 +182,17 @@ ObjectGraphCut::ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask,
             const int index = first + x;
             const std::uint8_t* colour = row + 3 * x;
             if (x > 0) {
-                link(index, index - 1, straight, colour, colour - 3);
+                link(index, index - 1, 3, straight, colour, colour - 3);
             }
             if (above == nullptr) {
                 continue;
             }
             if (x > 0) {
-                link(index, index - cols - 1, diagonal, colour, above + 3 * (x - 1));
+                link(index, index - cols - 1, 0, diagonal, colour, above + 3 * (x - 1));
             }
-            link(index, index - cols, straight, colour, above + 3 * x);
+            link(index, index - cols, 1, straight, colour, above + 3 * x);
             if (x + 1 < cols) {
-                link(index, index - cols + 1, diagonal, colour, above + 3 * (x + 1));
+                link(index, index - cols + 1, 2, diagonal, colour, above + 3 * (x + 1));
             }
         }
     }
@@ -171,15 +202,14 @@ ObjectGraphCut::ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask,
 
 void ObjectGraphCut::Cut(cv::Mat& mask, const ColourMixture& background,
                          const ColourMixture& object, bool onAllCores) {
-    if (m_leaning.empty()) {
+    if (m_cell.empty()) {
         return;
     }
     const int rows = m_image.rows;
     const int cols = m_image.cols;
     // The costs of each row band's pixels, on all cores when asked, then the changes of the
     // links to the terminals in order.
-    const auto costsOf = [&](int top, int bottom) {
-        ColourCosts costs(background, object);
+    const auto costsOf = [&](ColourCosts& costs, int top, int bottom) {
         for (int y = top; y < bottom; ++y) {
             const std::uint8_t* colour = m_image.ptr<std::uint8_t>(y);
             const int* node = m_node.data() + static_cast<std::size_t>(y) * cols;
@@ -191,41 +221,40 @@ void ObjectGraphCut::Cut(cv::Mat& mask, const ColourMixture& background,
         }
     };
     if (onAllCores) {
+        ColourCostsPool pool(background, object);
         const int bands = std::min(rows, kCostBands);
         ForEachItemInParallel(
             static_cast<std::size_t>(bands),
             [&](std::size_t band) {
-                costsOf(static_cast<int>(band) * rows / bands,
+                std::unique_ptr<ColourCosts> costs = pool.Take();
+                costsOf(*costs, static_cast<int>(band) * rows / bands,
                         static_cast<int>(band + 1) * rows / bands);
+                pool.Give(std::move(costs));
             },
             [] {});
     } else {
-        costsOf(0, rows);
+        ColourCosts costs(background, object, kCostBits);
+        costsOf(costs, 0, rows);
     }
-    for (std::size_t n = 0; n < m_leaning.size(); ++n) {
+    for (std::size_t n = 0; n < m_cell.size(); ++n) {
         const double asBackground = m_next[2 * n];
         const double asObject = m_next[2 * n + 1];
         double& oldBackground = m_costs[2 * n];
         double& oldObject = m_costs[2 * n + 1];
         // A later cut starts from the flow of the one before, whose residual links to the
         // terminals change by the change of the costs alone.
-        m_graph.addTermWeights(static_cast<int>(n), asBackground - oldBackground,
-                               asObject - oldObject);
-        m_leaning[n] += (asBackground - oldBackground) - (asObject - oldObject);
+        m_graph.AddTerminal(m_cell[n], (asBackground - oldBackground) - (asObject - oldObject));
         oldBackground = asBackground;
         oldObject = asObject;
     }
-    if (m_edges) {
-        m_graph.maxFlow();
-    }
+    m_graph.Solve(onAllCores);
     for (int y = 0; y < rows; ++y) {
         std::uint8_t* labels = mask.ptr<std::uint8_t>(y);
         const int* node = m_node.data() + static_cast<std::size_t>(y) * cols;
         for (int x = 0; x < cols; ++x) {
             const int n = node[x];
             if (n >= 0) {
-                const bool isObject = m_edges ? m_graph.inSourceSegment(n) : m_leaning[n] >= 0;
-                labels[x] = isObject ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+                labels[x] = m_graph.IsSourceSide(m_cell[n]) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
             }
         }
     }

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
-#include <opencv2/imgproc/detail/gcgraph.hpp>
 
 #include "canvas/tools/colour_mixture.h"
+#include "canvas/tools/grid_max_flow.h"
 
 namespace velmora {
 
@@ -26,20 +26,18 @@ public:
     ObjectGraphCut(const cv::Mat& image, const cv::Mat& mask, const CutSmoothness& smoothness);
 
     // Relabels the unsure pixels of mask, which are those of the mask the graph was built from,
-    // by a minimum cut with these colour models; the pixels' costs are found on all cores when
-    // asked (not when the caller already keeps them busy).
+    // by a minimum cut with these colour models; the pixels' costs and the cut (in halves) are
+    // found on all cores when asked (not when the caller already keeps them busy).
     void Cut(cv::Mat& mask, const ColourMixture& background, const ColourMixture& object,
              bool onAllCores = false);
 
 private:
     cv::Mat m_image;
     std::vector<int> m_node;      // each pixel's node, -1 for a sure pixel
+    std::vector<int> m_cell;      // each node's cell of the graph
     std::vector<double> m_costs;  // each node's cost as background and as object in the last cut
     std::vector<double> m_next;   // the same for the cut under way
-    // Each node's pull towards the object, for a graph without edges (which cannot run).
-    std::vector<double> m_leaning;
-    cv::detail::GCGraph<double> m_graph;
-    bool m_edges = false;
+    GridMaxFlow m_graph;
 };
 
 // One GrabCut iteration with fixed colour models on image (blue, green, red bytes): relabels
