@@ -295,6 +295,28 @@ ObjectColourModels SamplePicture(const Bitmap& picture, const Rect& around, cons
     return models;
 }
 
+// Every pixel of the working copy for the colour models, those in the box tied to their own
+// place (given as the full-size place that falls in it), the rest background.
+ObjectColourModels SampleWorkingCopy(const cv::Mat& working, const cv::Rect& workingInner,
+                                     const Rect& crop) {
+    ObjectColourModels models;
+    for (int y = 0; y < working.rows; ++y) {
+        const std::uint8_t* colour = working.ptr<std::uint8_t>(y);
+        const int fy =
+            std::min(crop.height - 1, static_cast<int>((y + 0.5) * crop.height / working.rows));
+        for (int x = 0; x < working.cols; ++x, colour += 3) {
+            if (workingInner.contains(cv::Point(x, y))) {
+                const int fx = std::min(crop.width - 1,
+                                        static_cast<int>((x + 0.5) * crop.width / working.cols));
+                models.Add(colour, fx, fy, 1);
+            } else {
+                models.Add(colour, -1, -1, 1);
+            }
+        }
+    }
+    return models;
+}
+
 }  // namespace
 
 void SegmentObject(const Bitmap& picture, const Rect& box, const ObjectRow& onRow,
@@ -351,6 +373,17 @@ void SegmentObject(const Bitmap& picture, const Rect& box, const ObjectRow& onRo
         models = SamplePicture(picture, near, box, crop);
         workingMask = CutInBox(working, workingInner, column, row, models, workingSmoothness,
                                progress, TotalWork(inner, scale < 1.0));
+    }
+    if (scale < 1.0 && cv::countNonZero(workingMask & 1) == 0) {
+        // Texture finer than the reduction (stripes, a fine check) averages out in the working
+        // copy into colours that no full-size pixel has: its own colours tell them apart.
+        models = SampleWorkingCopy(working, workingInner, crop);
+        workingMask = CutInBox(working, workingInner, column, row, models, workingSmoothness,
+                               progress, TotalWork(inner));
+        // The full-size pass meets the picture's own colours: it takes models learnt from them
+        // with the labels found.
+        models = SamplePicture(picture, all, box, crop);
+        models.Learn(workingMask, column, row);
     }
     if (scale >= 1.0) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(box.width));
