@@ -131,7 +131,7 @@ TEST_F(BigSelectionTest, ANewPictureCountsThePaintedAreasWithoutHoldingTheOldMap
         const CliRun run = Cli(step);
         ASSERT_EQ(run.status, 0) << step[0] << ": " << run.err;
     }
-    const long long mapKb = 3LL * kSide * kSide / 1024;
+    [[maybe_unused]] const long long mapKb = 3LL * kSide * kSide / 1024;
     const auto pictureName = [this] {
         const CliRun info = Cli({"info", "tour.vlm"});
         return info.out.substr(0, info.out.find(",\"map\""));
