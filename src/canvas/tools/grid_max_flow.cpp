@@ -263,48 +263,40 @@ bool GridMaxFlow::Grow(Search& search, int& from, int& direction) {
     return false;
 }
 
+template <bool kSourceSide>
+double GridMaxFlow::Bottleneck(int cell, double limit) {
+    for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
+        limit = std::min(limit, kSourceSide ? In(cell, p) : Out(cell, p));
+        cell += m_offset[p];
+    }
+    return std::min(limit, kSourceSide ? m_terminal[cell] : -m_terminal[cell]);
+}
+
+template <bool kSourceSide>
+void GridMaxFlow::SendAlongTree(Search& search, int cell, double flow) {
+    for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
+        // On the source's side the flow comes from the parent, on the sink's it goes to it.
+        double& towardsCell = kSourceSide ? In(cell, p) : Out(cell, p);
+        double& backwards = kSourceSide ? Out(cell, p) : In(cell, p);
+        backwards += flow;
+        const int next = cell + m_offset[p];
+        if ((towardsCell -= flow) == 0) {
+            MakeOrphan(search, cell);
+        }
+        cell = next;
+    }
+    if ((m_terminal[cell] += kSourceSide ? -flow : flow) == 0) {
+        MakeOrphan(search, cell);
+    }
+}
+
 void GridMaxFlow::Augment(Search& search, int from, int direction) {
     const int to = from + m_offset[direction];
-    double bottleneck = Out(from, direction);
-    int root = from;
-    for (std::uint8_t p = m_parent[root]; p != kTerminal; p = m_parent[root]) {
-        bottleneck = std::min(bottleneck, In(root, p));
-        root = root + m_offset[p];
-    }
-    bottleneck = std::min(bottleneck, m_terminal[root]);
-    root = to;
-    for (std::uint8_t p = m_parent[root]; p != kTerminal; p = m_parent[root]) {
-        bottleneck = std::min(bottleneck, Out(root, p));
-        root = root + m_offset[p];
-    }
-    bottleneck = std::min(bottleneck, -m_terminal[root]);
-
+    const double bottleneck = Bottleneck<false>(to, Bottleneck<true>(from, Out(from, direction)));
     Out(from, direction) -= bottleneck;
     In(from, direction) += bottleneck;
-    int cell = from;
-    for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
-        Out(cell, p) += bottleneck;
-        const int next = cell + m_offset[p];
-        if ((In(cell, p) -= bottleneck) == 0) {
-            MakeOrphan(search, cell);
-        }
-        cell = next;
-    }
-    if ((m_terminal[cell] -= bottleneck) == 0) {
-        MakeOrphan(search, cell);
-    }
-    cell = to;
-    for (std::uint8_t p = m_parent[cell]; p != kTerminal; p = m_parent[cell]) {
-        In(cell, p) += bottleneck;
-        const int next = cell + m_offset[p];
-        if ((Out(cell, p) -= bottleneck) == 0) {
-            MakeOrphan(search, cell);
-        }
-        cell = next;
-    }
-    if ((m_terminal[cell] += bottleneck) == 0) {
-        MakeOrphan(search, cell);
-    }
+    SendAlongTree<true>(search, from, bottleneck);
+    SendAlongTree<false>(search, to, bottleneck);
 }
 
 void GridMaxFlow::Adopt(Search& search, int orphan) {

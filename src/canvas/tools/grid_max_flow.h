@@ -89,6 +89,14 @@ private:
     bool Grow(Search& search, int& from, int& direction);
     // Sends the path's bottleneck from the source tree's cell over direction to the sink's.
     void Augment(Search& search, int from, int direction);
+    // The least of limit and the capacities left on the tree path from cell to its terminal,
+    // in the direction the flow takes on that side.
+    template <bool kSourceSide>
+    double Bottleneck(int cell, double limit);
+    // Sends flow along the tree path between cell and its terminal; a cell whose link to its
+    // parent (or terminal) is used up becomes an orphan.
+    template <bool kSourceSide>
+    void SendAlongTree(Search& search, int cell, double flow);
     void AdoptOrphans(Search& search);
     void Adopt(Search& search, int orphan);
     void Finish(std::initializer_list<const Search*> searches);
